@@ -43,6 +43,13 @@ bool write_memory_map(property_writer write, void* tree, int chosen,
          write_u32(write, tree, chosen, "kelvo,uefi-mmap-desc-ver", map.descriptor_version);
 }
 
+// fdt_open_into trusts two things that a valid header does not promise, and overruns the buffer
+// without them: that the reservation list ends, and that the sizes of the tree's blocks, which may
+// overlap, add up within an int.
+bool is_safe_to_open(const void* source) {
+  return total_size_of(source) <= INT32_MAX / 4 && fdt_num_mem_rsv(source) >= 0;
+}
+
 bool open_source(void* tree, const device_tree_source& source) {
   if (fdt_check_header(source.tree) != 0) {
     log_message(LEVEL_ERROR "ERROR: Device Tree header not valid!\n");
@@ -52,7 +59,8 @@ bool open_source(void* tree, const device_tree_source& source) {
     log_message(LEVEL_ERROR "ERROR: Truncated device tree! foo!\n");
     return false;
   }
-  return fdt_open_into(source.tree, tree, device_tree_buffer_size) == 0;
+  return is_safe_to_open(source.tree) &&
+         fdt_open_into(source.tree, tree, device_tree_buffer_size) == 0;
 }
 
 bool create_empty(void* tree) {

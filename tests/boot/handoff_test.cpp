@@ -1,6 +1,7 @@
 // The device tree, the exit from boot services and the remap, as seen from the kernel's side.
 #include <libfdt.h>
 
+#include "boot/device_tree.h"
 #include "tests/boot/whole_boot.h"
 
 namespace {
@@ -97,6 +98,8 @@ TEST_F(handoff, a_bad_tree_file_ends_the_boot) {
   const std::pair<bytes, lines> cases[] = {
       {"not a tree", {"ERROR: Device Tree header not valid!", unable}},
       {tree.substr(0, tree.size() - 1), {"ERROR: Truncated device tree! foo!", unable}},
+      {bytes(tree).replace(16, 4, big_endian(tree.size() - 8, 4)),
+       {unable}},  // Endless reservations.
       {sample_tree("too large to open", 0x200000), {unable}},
       {sample_tree("a", 0x200000 - tree.size() - 8), {unable}},
   };
@@ -106,6 +109,18 @@ TEST_F(handoff, a_bad_tree_file_ends_the_boot) {
     add_file("a", content);
     expect_failure("dtb=a", messages);
   }
+}
+
+TEST_F(handoff, a_tree_whose_overlapping_blocks_add_up_to_2_gib_is_refused) {
+  constexpr uint32_t block_size = 1 << 30;
+  const std::unique_ptr<void, void (*)(void*)> source(std::calloc(block_size + 0x1000, 1),
+                                                      std::free);
+  fdt_create_empty_tree(source.get(), 0x1000);
+  fdt_set_totalsize(source.get(), block_size + 0x1000);
+  fdt_set_size_dt_struct(source.get(), block_size);
+  fdt_set_size_dt_strings(source.get(), block_size);
+  bytes buffer(0x200000, '\0');
+  EXPECT_EQ(build_device_tree(buffer.data(), {source.get(), 0}, nullptr), EFI_LOAD_ERROR);
 }
 
 TEST_F(handoff, each_failed_step_has_its_message) {
