@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 const char usage[] =
     R"(usage: kelvo-mkimage --kernel FILE --code-size BYTES [--memory-size BYTES] --output FILE
@@ -20,8 +21,7 @@ Numbers are decimal or 0x-hexadecimal, and fit in 32 bits.
 
 namespace {
 
-std::string parse_size(const std::string& option, const std::string& text,
-                       std::optional<uint32_t>& size) {
+std::string parse_size(const std::string& option, const std::string& text, uint32_t& size) {
   const bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
   const char* last = text.data() + text.size();
   uint32_t value = 0;
@@ -42,21 +42,22 @@ bool takes_value(const std::string& option) {
 
 std::string parse_option(const std::string& option, const std::string& value, arguments& parsed) {
   if (option == "--code-size") return parse_size(option, value, parsed.code_size);
-  if (option == "--memory-size") return parse_size(option, value, parsed.memory_size);
+  if (option == "--memory-size") return parse_size(option, value, parsed.memory_size.emplace());
   (option == "--kernel" ? parsed.kernel : parsed.output) = value;
   return {};
 }
 
-std::string find_missing(const arguments& parsed) {
-  if (!parsed.kernel) return "--kernel is missing; see --help";
-  if (!parsed.code_size) return "--code-size is missing; see --help";
-  if (!parsed.output) return "--output is missing; see --help";
+std::string find_missing(const std::set<std::string>& seen) {
+  for (const std::string option : {"--kernel", "--code-size", "--output"}) {
+    if (!seen.contains(option)) return option + " is missing; see --help";
+  }
   return {};
 }
 
 }  // namespace
 
 std::string parse_arguments(std::span<char* const> words, arguments& parsed) {
+  std::set<std::string> seen;
   for (; !words.empty(); words = words.subspan(2)) {
     const std::string option = words[0];
     parsed.help = option == "--help";
@@ -65,8 +66,9 @@ std::string parse_arguments(std::span<char* const> words, arguments& parsed) {
     if (words.size() < 2) return option + " needs a value";
     std::string problem = parse_option(option, words[1], parsed);
     if (!problem.empty()) return problem;
+    seen.insert(option);
   }
-  return find_missing(parsed);
+  return find_missing(seen);
 }
 
 std::string in_quotes(const std::string& text) {

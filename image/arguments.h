@@ -8,16 +8,15 @@
 
 struct arguments {
   bool help = false;
-  std::optional<std::string> kernel;
-  std::optional<std::string> output;
-  std::optional<uint32_t> code_size;
+  std::string kernel;
+  std::string output;
+  uint32_t code_size = 0;
   std::optional<uint32_t> memory_size;
 };
 
 extern const char usage[];
 
-// Returns what is wrong with the words, or the empty string. Unless `help` is set, everything but
-// the memory size is then present.
+// Returns what is wrong with the words, or the empty string.
 std::string parse_arguments(std::span<char* const> words, arguments& parsed);
 
 // Text from the user in quotes, with control characters spelt out so that a message stays one line.

@@ -50,19 +50,19 @@ std::string write_image(const std::string& path, const kernel_payload& payload) 
 
 std::string pack(const arguments& given) {
   std::vector<uint8_t> kernel;
-  std::string problem = read_kernel(*given.kernel, kernel);
+  std::string problem = read_kernel(given.kernel, kernel);
   if (!problem.empty()) return problem;
 
   kernel_payload payload = {.frame = {},
                             .memory_size = given.memory_size.value_or(kernel.size()),
-                            .code_size = *given.code_size};
+                            .code_size = given.code_size};
   problem = check_sizes(kernel.size(), payload);
   if (!problem.empty()) return problem;
 
   const std::vector<uint8_t> frame = compress_kernel(kernel, show_progress);
   if (frame.empty()) return "not enough memory to compress the kernel";
   payload.frame = frame;
-  return write_image(*given.output, payload);
+  return write_image(given.output, payload);
 }
 
 }  // namespace

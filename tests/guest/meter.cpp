@@ -37,7 +37,7 @@ bool is_watched(void* caller) {
 
 void note_held(uint64_t size) {
   watched.held += size;
-  if (watched.held > readings.peak_bytes) readings.peak_bytes = watched.held;
+  readings.peak_bytes = max<uint64_t>(readings.peak_bytes, watched.held);
 }
 
 // A null buffer finds a free slot.

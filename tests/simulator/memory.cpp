@@ -242,7 +242,7 @@ void simulated_firmware::tear_down_memory() {
 
 void* simulated_firmware::new_pool(uint32_t type, const bytes& content) {
   void* pool = std::malloc(content.size());
-  std::memcpy(pool, content.data(), content.size());
+  content.copy(static_cast<char*>(pool), content.size());
   pools[pool] = {content.size(), type};
   ++map_key;
   return pool;
