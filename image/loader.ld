@@ -39,11 +39,15 @@ SECTIONS
   .got : { *(.got .got.plt) }
   .init_array : { KEEP(*(.init_array .init_array.* .preinit_array .ctors .ctors.*)) }
 
-  /DISCARD/ : { *(.dynamic .dynsym .dynstr .hash .gnu.hash .eh_frame .comment .note.*) }
+  /DISCARD/ : { *(.dynamic .dynsym .dynstr .hash .gnu.* .eh_frame .comment .note.*) }
+
+  /* Whatever is still left would end up where the packing tool does not expect it. */
+  .unplaced : { INPUT_SECTION_FLAGS(SHF_ALLOC) *(*) }
 }
 
 ASSERT(SIZEOF(.rela.dyn) == 0, "the loader needs a relocation: is there a pointer in its data?")
 ASSERT(SIZEOF(.got) == 0, "the loader needs a GOT: is a symbol weak or not hidden?")
 ASSERT(SIZEOF(.init_array) == 0, "the loader needs a static constructor")
+ASSERT(SIZEOF(.unplaced) == 0, "the loader has a section that the image has no place for")
 ASSERT(SIZEOF(.data) <= 0x200, "the loader's data outgrows 0x200 bytes in the file")
 ASSERT(ADDR(.bss) + SIZEOF(.bss) <= ADDR(.data) + 0x400, "the loader's data outgrows 0x400 bytes in memory")

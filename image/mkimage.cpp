@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "image/arguments.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr uint32_t code_granule = 0x10000;
+constexpr char out_of_memory[] = "not enough memory to pack the kernel";
 
 std::string read_kernel(const std::string& path, std::vector<uint8_t>& kernel) {
   const int error = read_file(path, UINT32_MAX, kernel);
@@ -48,7 +50,7 @@ std::string write_image(const std::string& path, const kernel_payload& payload) 
   return error != 0 ? "cannot write " + in_quotes(path) + ": " + std::strerror(error) : "";
 }
 
-std::string pack(const arguments& given) {
+std::string pack(const arguments& given) try {
   std::vector<uint8_t> kernel;
   std::string problem = read_kernel(given.kernel, kernel);
   if (!problem.empty()) return problem;
@@ -60,9 +62,11 @@ std::string pack(const arguments& given) {
   if (!problem.empty()) return problem;
 
   const std::vector<uint8_t> frame = compress_kernel(kernel, show_progress);
-  if (frame.empty()) return "not enough memory to compress the kernel";
+  if (frame.empty()) return out_of_memory;
   payload.frame = frame;
   return write_image(given.output, payload);
+} catch (const std::bad_alloc&) {
+  return out_of_memory;
 }
 
 }  // namespace

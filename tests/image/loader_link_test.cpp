@@ -53,6 +53,7 @@ TEST(loader_link, fails_on_what_the_image_cannot_hold) {
        "needs a GOT"},
       {"volatile char a = 1; char b = a; char* use(int) { return &b; }",
        "needs a static constructor"},
+      {"[[gnu::section(\".own\")]] char a = 1; char* use(int) { return &a; }", "has no place for"},
       {"char a[0x201] = {1}; char* use(int) { return a; }", "outgrows 0x200 bytes in the file"},
       {"char s = 1, a[0x201]; char* use(int i) { return i ? a : &s; }",
        "outgrows 0x400 bytes in memory"},

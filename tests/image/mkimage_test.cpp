@@ -106,6 +106,7 @@ TEST_F(mkimage, writes_through_a_symbolic_link_and_into_a_pipe) {
 
 TEST_F(mkimage, refuses_bad_input_with_one_line_and_changes_nothing) {
   write_whole_file(folder / "empty", "");
+  create_symlink(folder / "nowhere", folder / "dangling");
   write_whole_file(folder / "huge", "");
   resize_file(folder / "huge", uint64_t{1} << 32);
   const std::pair<command, std::string> cases[] = {
@@ -120,6 +121,7 @@ TEST_F(mkimage, refuses_bad_input_with_one_line_and_changes_nothing) {
        "the memory size 135168 is below the kernel file's size 135169"},
       {{"--memory-size", "0x100000000"}, "--memory-size 0x100000000 does not fit in 32 bits"},
       {{"--output", "nowhere/image"}, "cannot write 'nowhere/image': No such file or directory"},
+      {{"--output", "dangling"}, "cannot write 'dangling': No such file or directory"},
       {{"--output", "/dev/full"}, "cannot write '/dev/full': No space left on device"},
       {{"--level"}, "unknown option '--level'; see --help"},
       {{"--output"}, "--output needs a value"},
@@ -131,6 +133,8 @@ TEST_F(mkimage, refuses_bad_input_with_one_line_and_changes_nothing) {
   }
   expect_refusal({tool, "--kernel", "kernel", "--output", "image"},
                  "--code-size is missing; see --help");
+  expect_refusal(words_with({"--kernel", "/dev/zero"}, {"prlimit", "--as=100000000"}),
+                 "not enough memory to pack the kernel");
   expect_refusal(words_with({}, {"prlimit", "--fsize=10000"}),
                  "cannot write 'image': File too large");
 }
