@@ -67,8 +67,9 @@ EFI_STATUS apply_command_line(const char* text) {
   }
   if (*text != '\0') return EFI_SUCCESS;
   status = apply_boot_options(builtin_command_line);
-  if (status != EFI_SUCCESS)
+  if (status != EFI_SUCCESS) {
     log_message(LEVEL_ERROR "ERROR: Failed to parse built-in command line\n");
+  }
   return status;
 }
 

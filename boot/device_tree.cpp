@@ -91,8 +91,9 @@ bool write_bootargs(void* tree, int chosen, const char* command_line) {
 // The kernel can do without a seed, so a failed draw is no failure.
 bool write_kaslr_seed(void* tree, int chosen) {
   uint8_t seed[8];
-  if (boot_options::kaslr_disabled || efi_get_random_bytes(sizeof seed, seed) != EFI_SUCCESS)
+  if (boot_options::kaslr_disabled || efi_get_random_bytes(sizeof seed, seed) != EFI_SUCCESS) {
     return true;
+  }
   return fdt_setprop(tree, chosen, "kaslr-seed", seed, sizeof seed) == 0;
 }
 

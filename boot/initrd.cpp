@@ -119,7 +119,8 @@ EFI_STATUS prepare_initrd(const EFI_LOADED_IMAGE_PROTOCOL* image, EFI_PHYSICAL_A
                           EFI_PHYSICAL_ADDRESS hard_limit, initrd_table** table) {
   if (boot_options::initrd_disabled) return EFI_SUCCESS;
   const EFI_STATUS status = load_and_publish({image, soft_limit, hard_limit}, table);
-  if (status != EFI_SUCCESS)
+  if (status != EFI_SUCCESS) {
     log_message(LEVEL_ERROR "ERROR: Failed to load initrd: 0x%lx\n", status);
+  }
   return status;
 }

@@ -10,5 +10,5 @@ EFI_STATUS prepare_unpack_workspace(uint64_t& kernel_size);
 void release_unpack_workspace();
 
 // Always releases the workspace. After success the kernel's code is coherent and protected. A
-// payload shorter than `capacity` is accepted, and the rest of the pages keeps what it held.
+// payload shorter than `capacity` is accepted, and the rest of the pages is not cleared.
 EFI_STATUS unpack_payload(EFI_PHYSICAL_ADDRESS destination, uint64_t capacity);

@@ -21,8 +21,9 @@ void draw_colour_bars(const framebuffer_info_table& screen) {
     auto* byte = pointer_at<volatile uint8_t>(base + y * screen.bytes_per_line);
     for (unsigned x = 0; x < screen.width; ++x) {
       const uint64_t colour = bar_colour(screen, x * 8 / screen.width);
-      for (unsigned bit = 0; bit < screen.bits_per_pixel; bit += 8)
+      for (unsigned bit = 0; bit < screen.bits_per_pixel; bit += 8) {
         *byte++ = static_cast<uint8_t>(colour >> bit);
+      }
     }
   }
 }

@@ -1,3 +1,4 @@
+// The demo kernel's test picture.
 #pragma once
 
 #include "kernel_tables.h"

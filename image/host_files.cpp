@@ -87,8 +87,9 @@ int read_file(const std::string& path, uint64_t limit, std::vector<uint8_t>& byt
 
 int replace_file(const std::string& path, std::span<const uint8_t> bytes) {
   struct stat existing = {};
-  if (lstat(path.c_str(), &existing) != 0)
+  if (lstat(path.c_str(), &existing) != 0) {
     return write_undisturbed(path, mode_for_new_files(), bytes);
+  }
   if (stat(path.c_str(), &existing) != 0) return errno;  // A link that leads nowhere.
   if (!S_ISREG(existing.st_mode)) return write_in_place(path, bytes);
 

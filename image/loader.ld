@@ -50,4 +50,5 @@ ASSERT(SIZEOF(.got) == 0, "the loader needs a GOT: is a symbol weak or not hidde
 ASSERT(SIZEOF(.init_array) == 0, "the loader needs a static constructor")
 ASSERT(SIZEOF(.unplaced) == 0, "the loader has a section that the image has no place for")
 ASSERT(SIZEOF(.data) <= 0x200, "the loader's data outgrows 0x200 bytes in the file")
-ASSERT(ADDR(.bss) + SIZEOF(.bss) <= ADDR(.data) + 0x400, "the loader's data outgrows 0x400 bytes in memory")
+ASSERT(ADDR(.bss) + SIZEOF(.bss) <= ADDR(.data) + 0x400,
+       "the loader's data outgrows 0x400 bytes in memory")

@@ -30,8 +30,9 @@ std::string check_sizes(size_t file_size, const kernel_payload& payload) {
   const std::string memory = "the memory size " + std::to_string(payload.memory_size);
   if (payload.code_size == 0) return "the code size must not be 0";
   if (payload.code_size % code_granule != 0) return code + " is not a multiple of 64 KiB";
-  if (payload.memory_size < file_size)
+  if (payload.memory_size < file_size) {
     return memory + " is below the kernel file's size " + std::to_string(file_size);
+  }
   if (payload.code_size > payload.memory_size) return code + " is above " + memory;
   return {};
 }

@@ -38,8 +38,9 @@ uint32_t scan_graphics_modes(EFI_GRAPHICS_OUTPUT_PROTOCOL& output, mode_scan_cal
                              uintptr_t context) {
   for (uint32_t number = 0; number < output.Mode->MaxMode; ++number) {
     mode_information mode;
-    if (query_mode(output, number, mode) == EFI_SUCCESS && callback(mode, number, context))
+    if (query_mode(output, number, mode) == EFI_SUCCESS && callback(mode, number, context)) {
       return number;
+    }
   }
   return static_cast<uint32_t>(context);
 }

@@ -71,8 +71,9 @@ EFI_STATUS measure_into_pcr(EFI_PHYSICAL_ADDRESS data, uint64_t size, measuremen
 
   EFI_TCG2_PROTOCOL* tcg2 = nullptr;
   (void)locate_protocol(tcg2);
-  if (tcg2 != nullptr)
+  if (tcg2 != nullptr) {
     return warn_on_failure(extend_and_log(*tcg2, row.pcr, data, size, row), event);
+  }
 
   EFI_CC_MEASUREMENT_PROTOCOL* cc = nullptr;
   (void)locate_protocol(cc);

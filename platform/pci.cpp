@@ -31,8 +31,9 @@ void disconnect_drivers(EFI_HANDLE handle) {
   EFI_PCI_IO_PROTOCOL* pci = nullptr;
   if (handle_protocol(handle, pci) != EFI_SUCCESS || !is_behind_a_bridge(*pci)) return;
   uint16_t device_class = 0;
-  if (!read_register(*pci, class_register, device_class) || device_class == class_vga_display)
+  if (!read_register(*pci, class_register, device_class) || device_class == class_vga_display) {
     return;
+  }
   (void)boot_services().DisconnectController(handle, nullptr, nullptr);
 }
 
@@ -40,8 +41,9 @@ void stop_bridge_mastering(EFI_HANDLE handle) {
   EFI_PCI_IO_PROTOCOL* pci = nullptr;
   if (handle_protocol(handle, pci) != EFI_SUCCESS || pci == nullptr) return;
   uint16_t device_class = 0;
-  if (!read_register(*pci, class_register, device_class) || device_class != class_pci_bridge)
+  if (!read_register(*pci, class_register, device_class) || device_class != class_pci_bridge) {
     return;
+  }
   uint16_t command = 0;
   if (!read_register(*pci, command_register, command) || (command & bus_master_enable) == 0) return;
 

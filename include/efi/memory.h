@@ -14,7 +14,6 @@ enum EFI_MEMORY_TYPE : uint32_t {
   EfiLoaderCode = 1,
   EfiLoaderData = 2,
   EfiBootServicesData = 4,
-  EfiRuntimeServicesData = 6,
   EfiConventionalMemory = 7,
   EfiACPIReclaimMemory = 9,
 };

@@ -32,8 +32,9 @@ meter_readings boot(firmware_kind firmware, const bytes& image, const std::strin
                            .rng = true,
                            .devices = {"-icount", "shift=0,sleep=off"}});
   machine.await_power_off();
-  if (machine.console().find("failed") != std::string::npos)
+  if (machine.console().find("failed") != std::string::npos) {
     throw std::runtime_error(machine.console());
+  }
   entry_tick = machine.number_after("probe tick");
   meter_readings readings;
   std::memcpy(&readings,

@@ -21,8 +21,9 @@ struct runtime_map : simulated {
 
   std::vector<uint64_t> virtual_starts() const {
     std::vector<uint64_t> starts;
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = 0; i < 6; ++i) {
       starts.push_back(read_little_endian(descriptors(), 56 * i + 16, 8));
+    }
     return starts;
   }
 

@@ -23,8 +23,9 @@ booted_machine::booted_machine(const machine_setup& setup,
 }
 
 booted_machine::~booted_machine() {
-  if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0)
+  if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
     std::cout << "The console:\n" << console() << '\n';
+  }
 }
 
 std::optional<bytes> booted_machine::property(const std::string& node,

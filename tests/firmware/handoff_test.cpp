@@ -54,8 +54,9 @@ TEST_P(handoff, the_kernel_arrives_intact_with_its_registers_tree_and_memory_map
   }
 
   EXPECT_EQ(machine.read(machine.table("memreserve"), 16), bytes(16, '\0'));
-  for (const char* absent : {"framebuffer", "initrd", "event-log", "seed"})
+  for (const char* absent : {"framebuffer", "initrd", "event-log", "seed"}) {
     EXPECT_EQ(machine.table(absent), 0) << absent;
+  }
 }
 
 // There are some thousands of slots, so three boots agree by chance less than once in a million.
@@ -155,9 +156,10 @@ std::string permissions(const booted_machine& machine, uint64_t address) {
   for (uint64_t shift = 12 + (address_bits - 13) / 9 * 9;; shift -= 9) {
     const uint64_t entry = machine.read_word(table + 8 * (address >> shift & 0x1ff));
     if ((entry & 1) == 0) return "unmapped";
-    if (shift == 12 || (entry & 2) == 0)
+    if (shift == 12 || (entry & 2) == 0) {
       return std::string("r") + ((entry >> 7 & 1) != 0 ? "" : "w") +
              ((entry >> 53 & 1) != 0 ? "" : "x");
+    }
     if ((entry >> 59 & 0xf) != 0) return "restricted by a table";
     table = entry & address_mask;
   }

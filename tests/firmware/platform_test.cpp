@@ -88,8 +88,9 @@ void expect_colour_bars(booted_machine& machine, int width, int height) {
             little_endian(width, 2) + little_endian(height, 2));
   bytes expected = printed("P6\n%d %d\n255\n", width, height);
   const bytes colours = from_hex("000000 ff0000 00ff00 ffff00 0000ff ff00ff 00ffff ffffff");
-  for (int pixel = 0; pixel < width * height; ++pixel)
+  for (int pixel = 0; pixel < width * height; ++pixel) {
     expected += colours.substr(pixel % width / (width / 8) * 3UL, 3);
+  }
   EXPECT_TRUE(machine.screen_dump() == expected) << "the screen shows eight bars";
 }
 

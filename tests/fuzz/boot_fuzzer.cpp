@@ -29,8 +29,9 @@ bytes take_piece(std::string_view& input) {
 
 bytes load_options_from(bytes options, uint8_t switches) {
   if ((switches & switch_widened) != 0) options = utf16(options);
-  while ((switches & switch_overlong) != 0 && !options.empty() && options.size() < 4200)
+  while ((switches & switch_overlong) != 0 && !options.empty() && options.size() < 4200) {
     options += options;
+  }
   return options;
 }
 
@@ -43,8 +44,9 @@ void set_up(simulated_firmware& firmware, uint8_t switches, std::string_view inp
   firmware.add_display({graphics_mode(8, 6, 0), graphics_mode(9, 7, 2, {0xf800, 0x7e0, 0x1f, 0}),
                         graphics_mode(1, 1, 3)});
   firmware.add_pci_function(1, 0x0604, 7);
-  if ((switches & switch_second_volume) != 0)
+  if ((switches & switch_second_volume) != 0) {
     firmware.add_volume().files = firmware.boot_volume().files;
+  }
   if ((switches & switch_secure_boot) != 0) firmware.variables["global:SecureBoot"] = {{1}};
   if ((switches & switch_remap) != 0) firmware.add_processor(0, "eMAG");
 }

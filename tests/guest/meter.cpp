@@ -52,8 +52,9 @@ EFI_STATUS counted_allocate_pages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, U
                                   EFI_PHYSICAL_ADDRESS* address) {
   const EFI_STATUS status = watched.original->AllocatePages(how, type, pages, address);
   const bool is_kernel = type == EfiLoaderCode;
-  if (status == EFI_SUCCESS && !is_kernel && is_watched(__builtin_return_address(0)))
+  if (status == EFI_SUCCESS && !is_kernel && is_watched(__builtin_return_address(0))) {
     note_held(pages * EFI_PAGE_SIZE);
+  }
   return status;
 }
 
@@ -100,8 +101,9 @@ EFI_STATUS time_bare_decompression(const file_load_result& image_file) {
   file_load_result output = {.size = read_unaligned<uint32_t>(frame.end())};
   file_load_result workspace = {.size = ZSTD_estimateDCtxSize()};
   EFI_STATUS status = allocate_pages_below(output.size, output.address, no_address_limit);
-  if (status == EFI_SUCCESS)
+  if (status == EFI_SUCCESS) {
     status = allocate_pages_below(workspace.size, workspace.address, no_address_limit);
+  }
   if (status != EFI_SUCCESS) return status;
   status = time_into(output, workspace, frame);
   release_pages(workspace.size, workspace.address);

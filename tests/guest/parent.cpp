@@ -165,8 +165,9 @@ EFI_STATUS loader_entry(EFI_HANDLE image_handle, EFI_SYSTEM_TABLE* system_table)
 
   const file_load_result script = load_file("script\n");
   const char* line = pointer_at<char>(script.address);
-  for (const char* end = line + script.size; line < end; line = find_character(line, '\n') + 1)
+  for (const char* end = line + script.size; line < end; line = find_character(line, '\n') + 1) {
     run_line(line);
+  }
   log_message("parent: done\n");
   return EFI_SUCCESS;
 }

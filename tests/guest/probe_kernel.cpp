@@ -71,6 +71,7 @@ void kernel_main(const entry_state& entry) {
   report("ttbr0", __builtin_arm_rsr64("ttbr0_el1"));
   if (asked(entry, "probe-pcr")) report_pcr_9();
   if (asked(entry, "probe-variable")) report("variable", look_for_seed_variable());
-  if (asked(entry, "probe-bridge"))
+  if (asked(entry, "probe-bridge")) {
     report("bridge", *pointer_at<volatile uint16_t>(bridge_command));
+  }
 }

@@ -52,6 +52,12 @@ bytes swap_guid_fields(std::string_view guid) {
          bytes(guid.substr(8));
 }
 
+std::string guid_text(std::string_view guid) {
+  std::string text = to_hex(swap_guid_fields(guid));
+  for (const size_t dash : {8, 13, 18, 23}) text.insert(dash, "-");
+  return text;
+}
+
 }  // namespace
 
 std::string printed(const char* format, ...) {
@@ -77,8 +83,9 @@ bytes from_hex(std::string_view digits) {
 
 std::string to_hex(std::string_view data) {
   std::string digits;
-  for (const uint8_t byte : data)
+  for (const uint8_t byte : data) {
     digits += {"0123456789abcdef"[byte / 16], "0123456789abcdef"[byte % 16]};
+  }
   return digits;
 }
 
@@ -114,12 +121,6 @@ bytes noise(size_t size, unsigned seed) {
   bytes data(size, '\0');
   for (char& byte : data) byte = static_cast<char>(generator());
   return data;
-}
-
-std::string guid_text(std::string_view guid) {
-  std::string text = to_hex(swap_guid_fields(guid));
-  for (const size_t dash : {8, 13, 18, 23}) text.insert(dash, "-");
-  return text;
 }
 
 std::string guid_name(std::string_view guid) {

@@ -25,9 +25,6 @@ bytes utf16(std::string_view ascii);
 // Incompressible, and the same for the same seed.
 bytes noise(size_t size, unsigned seed = 1);
 
-// The 16 bytes of a GUID in its usual spelling.
-std::string guid_text(std::string_view guid);
-
 // A short name for a GUID that the tests know, such as "rng"; the usual spelling for any other.
 std::string guid_name(std::string_view guid);
 bytes guid_named(std::string_view name);

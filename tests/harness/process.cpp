@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -26,8 +27,9 @@ read_result read_more(output_reader& reader, steady_clock::time_point deadline) 
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
   pollfd waiting = {.fd = reader.descriptor, .events = POLLIN, .revents = 0};
-  if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+  if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
     return read_result::late;
+  }
   char block[0x10000];
   const ssize_t count = read(reader.descriptor, block, sizeof block);
   if (count <= 0) return read_result::end;
@@ -55,6 +57,11 @@ std::string shown(std::string text) {
 }
 
 }  // namespace
+
+command words_of(const std::string& line) {
+  std::istringstream stream(line);
+  return {std::istream_iterator<std::string>(stream), {}};
+}
 
 bytes read_whole_file(const path& file) {
   const std::ifstream stream(file, std::ios::binary);
@@ -94,8 +101,9 @@ void output_reader::await_end() {
   const auto deadline = steady_clock::now() + limit;
   read_result result = read_result::more;
   while (result == read_result::more) result = read_more(*this, deadline);
-  if (result == read_result::late)
+  if (result == read_result::late) {
     throw std::runtime_error("The output did not end." + shown(text_so_far));
+  }
 }
 
 child_process::child_process(const command& words, const path& folder) {

@@ -13,6 +13,9 @@
 using path = std::filesystem::path;
 using command = std::vector<std::string>;
 
+// Splits at white space, and knows no quotes.
+command words_of(const std::string& line);
+
 bytes read_whole_file(const path& file);
 void write_whole_file(const path& file, const bytes& content);
 

@@ -37,9 +37,9 @@ command attach_firmware(const machine_setup& setup, const scratch_folder& folder
                  folder / "code");
   create_symlink(images / (setup.secure_boot ? "AAVMF_VARS.snakeoil.fd" : "AAVMF_VARS.fd"),
                  folder / "variables");
-  return {"-drive", "if=pflash,format=raw,readonly=on,file=code",
-          "-drive", "if=pflash,format=raw,snapshot=on,file=variables",
-          "-boot",  "menu=on,splash-time=0"};
+  return words_of(
+      "-drive if=pflash,format=raw,readonly=on,file=code "
+      "-drive if=pflash,format=raw,snapshot=on,file=variables -boot menu=on,splash-time=0");
 }
 
 bytes signed_for(const machine_setup& setup, const bytes& image) {
@@ -89,8 +89,9 @@ command attach_image(const machine_setup& setup, const scratch_folder& folder) {
         signed_for(setup, read_whole_file(BUILD_FOLDER "/tests/guest/parent.efi"));
     files["script"] = setup.script + "start kelvo.efi " + setup.load_options + "\n";
   }
-  if (needs_parent(setup) || setup.firmware == firmware_kind::u_boot_2025)
+  if (needs_parent(setup) || setup.firmware == firmware_kind::u_boot_2025) {
     return attach_disk(1, files, folder);
+  }
 
   write_whole_file(folder / "kelvo.efi", files["kelvo.efi"]);
   command words = {"-kernel", "kelvo.efi", "-append", setup.load_options};
@@ -105,20 +106,11 @@ command attach_image(const machine_setup& setup, const scratch_folder& folder) {
 command attach_board(const machine_setup& setup, const scratch_folder& folder) {
   mkfifo((folder / "monitor.in").c_str(), 0600);
   mkfifo((folder / "monitor.out").c_str(), 0600);
-  return {"-M",
-          printed("virt,memory-backend=ram,dtb-randomness=off,acpi=%s", setup.acpi ? "on" : "off"),
-          "-cpu",
-          "cortex-a57",
-          "-object",
-          "memory-backend-file,id=ram,size=512M,mem-path=ram,share=on",
-          "-nodefaults",
-          "-no-shutdown",
-          "-display",
-          "none",
-          "-serial",
-          "stdio",
-          "-monitor",
-          "pipe:monitor"};
+  return words_of(
+      printed("-M virt,memory-backend=ram,dtb-randomness=off,acpi=%s -cpu cortex-a57 "
+              "-object memory-backend-file,id=ram,size=512M,mem-path=ram,share=on "
+              "-nodefaults -no-shutdown -display none -serial stdio -monitor pipe:monitor",
+              setup.acpi ? "on" : "off"));
 }
 
 }  // namespace
@@ -150,14 +142,16 @@ virtual_machine::~virtual_machine() {
 
 // The two children inherit the ends of a connected pair, so neither has to wait for the other.
 command virtual_machine::attach_tpm() {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, tpm_sockets_) != 0)
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, tpm_sockets_) != 0) {
     throw std::runtime_error("no sockets");
+  }
   tpm_.emplace(command{"swtpm", "socket", "--tpm2", "--tpmstate", "dir=.", "--ctrl",
                        printed("type=unixio,clientfd=%d", tpm_sockets_[0])},
                folder_.location);
-  return {"-chardev", printed("socket,id=tpm,fd=%d", tpm_sockets_[1]),
-          "-tpmdev",  "emulator,id=tpm,chardev=tpm",
-          "-device",  "tpm-tis-device,tpmdev=tpm"};
+  return words_of(
+      printed("-chardev socket,id=tpm,fd=%d -tpmdev emulator,id=tpm,chardev=tpm "
+              "-device tpm-tis-device,tpmdev=tpm",
+              tpm_sockets_[1]));
 }
 
 // The commands are typed as one line, because a command that polls the console eats what follows.
@@ -179,8 +173,9 @@ std::string virtual_machine::console() const {
 std::string virtual_machine::word_after(const std::string& label) const {
   const std::string text = console();
   const size_t found = text.find(label + " ");
-  if (found == std::string::npos)
+  if (found == std::string::npos) {
     throw std::runtime_error("'" + label + "' is not on the console:\n" + text);
+  }
   const size_t start = text.find_first_not_of(' ', found + label.size());
   return text.substr(start, text.find_first_of(" \n", start) - start);
 }

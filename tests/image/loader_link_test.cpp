@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <regex>
-#include <sstream>
 
 #include "image/image_file.h"
 #include "tests/harness/process.h"
@@ -34,15 +32,11 @@ TEST(loader_link, the_cache_instructions_stand_in_order) {
   const std::regex instruction(R"(\t((dc|ic|dsb)\t\w+|isb)\b)");
   std::vector<std::string> found;
   for (std::sregex_iterator match(code.begin(), code.end(), instruction), end; match != end;
-       ++match)
+       ++match) {
     found.push_back((*match)[1]);
+  }
   EXPECT_THAT(found,
               testing::ElementsAre("dc\tcivac", "dsb\tish", "ic\tialluis", "dsb\tish", "isb"));
-}
-
-command split(const std::string& words) {
-  std::istringstream stream(words);
-  return {std::istream_iterator<std::string>(stream), {}};
 }
 
 TEST(loader_link, fails_on_what_the_image_cannot_hold) {
@@ -62,8 +56,8 @@ TEST(loader_link, fails_on_what_the_image_cannot_hold) {
     const scratch_folder folder;
     write_whole_file(folder / "case.cpp",
                      source + R"( extern "C" char* loader_entry(int i) { return use(i); })");
-    run(split("clang++-19 -c case.cpp " COMPILE_FLAGS), folder.location);
-    command link = split("ld.lld-19 case.o " LINK_FLAGS " -T");
+    run(words_of("clang++-19 -c case.cpp " COMPILE_FLAGS), folder.location);
+    command link = words_of("ld.lld-19 case.o " LINK_FLAGS " -T");
     link.emplace_back(LOADER_SCRIPT);
     const command_result result = try_to_run(link, folder.location);
     EXPECT_EQ(result.exit_code != 0, complaint != nullptr) << source << result.output;

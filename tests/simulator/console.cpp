@@ -22,15 +22,17 @@ EFI_STATUS read_key_stroke(EFI_SIMPLE_TEXT_INPUT_PROTOCOL* /*self*/, EFI_INPUT_K
 
 EFI_STATUS create_event(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY /*function*/,
                         void* /*context*/, EFI_EVENT* event) {
-  if (const auto failure = the_firmware().boot_call(printed("CreateEvent %#x %lu", type, level)))
+  if (const auto failure = the_firmware().boot_call(printed("CreateEvent %#x %lu", type, level))) {
     return failure;
+  }
   *event = &the_firmware().timers.emplace_back(false);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS set_timer(EFI_EVENT event, EFI_TIMER_DELAY type, uint64_t time) {
-  if (const auto failure = the_firmware().boot_call(printed("SetTimer %u %lu", type, time)))
+  if (const auto failure = the_firmware().boot_call(printed("SetTimer %u %lu", type, time))) {
     return failure;
+  }
   *static_cast<bool*>(event) = true;
   return EFI_SUCCESS;
 }
@@ -40,8 +42,9 @@ EFI_STATUS wait_for_event(UINTN count, EFI_EVENT* events, UINTN* index) {
   if (const auto failure = firmware.boot_call("WaitForEvent")) return failure;
   for (*index = 0; *index < count; ++*index) {
     EFI_EVENT event = events[*index];
-    if (event == &key_event ? firmware.pending_key.has_value() : *static_cast<bool*>(event))
+    if (event == &key_event ? firmware.pending_key.has_value() : *static_cast<bool*>(event)) {
       return EFI_SUCCESS;
+    }
   }
   firmware.require(false, "a wait can end");
   return EFI_UNSUPPORTED;
@@ -76,7 +79,8 @@ void simulated_firmware::set_up_console() {
 std::string simulated_firmware::console() const {
   std::string text;
   for (const std::u16string& write : console_writes) text += narrow(write.c_str());
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
     text.erase(at, 1);
+  }
   return text;
 }

@@ -11,10 +11,12 @@ EFI_STATUS get_rng(EFI_RNG_PROTOCOL* /*self*/, const EFI_GUID* algorithm, UINTN 
                    void* buffer) {
   simulated_firmware& firmware = the_firmware();
   const std::string name = algorithm != nullptr ? name_of(algorithm) : "default";
-  if (const auto failure = firmware.boot_call(printed("GetRNG %s %lu", name.c_str(), size)))
+  if (const auto failure = firmware.boot_call(printed("GetRNG %s %lu", name.c_str(), size))) {
     return failure;
-  while (firmware.random_bytes.size() < size)
+  }
+  while (firmware.random_bytes.size() < size) {
     firmware.random_bytes += static_cast<char>(firmware.next_random_byte++);
+  }
   firmware.random_bytes.copy(static_cast<char*>(buffer), size);
   firmware.random_bytes.erase(0, size);
   return EFI_SUCCESS;
@@ -22,8 +24,9 @@ EFI_STATUS get_rng(EFI_RNG_PROTOCOL* /*self*/, const EFI_GUID* algorithm, UINTN 
 
 EFI_STATUS get_next_record(EFI_SMBIOS_PROTOCOL* /*self*/, uint16_t* handle, const uint8_t* type,
                            const EFI_SMBIOS_TABLE_HEADER** record, EFI_HANDLE* /*producer*/) {
-  if (const auto failure = the_firmware().boot_call(printed("GetNext %#x %u", *handle, *type)))
+  if (const auto failure = the_firmware().boot_call(printed("GetNext %#x %u", *handle, *type))) {
     return failure;
+  }
   const char* start = &the_firmware().smbios_record[1];
   if (*handle != 0xfffe || *type != static_cast<uint8_t>(start[0])) return EFI_NOT_FOUND;
   *record = reinterpret_cast<const EFI_SMBIOS_TABLE_HEADER*>(start);
@@ -35,8 +38,9 @@ EFI_STATUS get_event_log(Protocol* /*self*/, EFI_TCG2_EVENT_LOG_FORMAT format, u
                          uint64_t* last_entry, BOOLEAN* truncated) {
   simulated_firmware& firmware = the_firmware();
   if (const auto failure = firmware.boot_call(
-          printed("GetEventLog %s %u", name_of(&Protocol::guid).c_str(), format)))
+          printed("GetEventLog %s %u", name_of(&Protocol::guid).c_str(), format))) {
     return failure;
+  }
   if (!firmware.logs.contains(format)) return EFI_INVALID_PARAMETER;
   const simulated_log& log = firmware.logs.at(format);
   *location = log.events.empty() ? 0 : address_of(log.events.data());
@@ -50,24 +54,27 @@ EFI_STATUS hash_log_extend_event(Protocol* /*self*/, uint64_t flags, uint64_t da
                                  EFI_TCG2_EVENT* event) {
   simulated_firmware& firmware = the_firmware();
   if (const auto failure = firmware.boot_call(
-          printed("HashLogExtendEvent %s %lu", name_of(&Protocol::guid).c_str(), flags)))
+          printed("HashLogExtendEvent %s %lu", name_of(&Protocol::guid).c_str(), flags))) {
     return failure;
+  }
   firmware.measurements.push_back(
       {bytes_at(data, size), bytes_at(event, firmware.pools.at(event).size)});
   return EFI_SUCCESS;
 }
 
 EFI_STATUS map_pcr(EFI_CC_MEASUREMENT_PROTOCOL* /*self*/, uint32_t pcr, uint32_t* index) {
-  if (const auto failure = the_firmware().boot_call(printed("MapPcrToMrIndex %u", pcr)))
+  if (const auto failure = the_firmware().boot_call(printed("MapPcrToMrIndex %u", pcr))) {
     return failure;
+  }
   *index = 3;
   return EFI_SUCCESS;
 }
 
 EFI_STATUS query_mode(EFI_GRAPHICS_OUTPUT_PROTOCOL* self, uint32_t number, UINTN* size,
                       EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
-  if (const auto failure = the_firmware().boot_call(printed("QueryMode %u", number)))
+  if (const auto failure = the_firmware().boot_call(printed("QueryMode %u", number))) {
     return failure;
+  }
   const auto& mode = reinterpret_cast<simulated_display*>(self)->modes.at(number);
   *size = sizeof mode;
   *info = static_cast<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION*>(
@@ -92,8 +99,9 @@ EFI_STATUS access_configuration(EFI_PCI_IO_PROTOCOL* self, EFI_PCI_IO_PROTOCOL_W
                                 uint32_t offset, UINTN count, void* buffer) {
   simulated_firmware& firmware = the_firmware();
   if (const auto failure =
-          firmware.boot_call(printed("Pci%s %#x", write ? "Write" : "Read", offset)))
+          firmware.boot_call(printed("Pci%s %#x", write ? "Write" : "Read", offset))) {
     return failure;
+  }
   firmware.require(width == 1 && count == 1 && (offset == 0x04 || offset == 0x0a),
                    "one known register is accessed");
   uint16_t& value = offset == 0x04 ? function_of(self).command : function_of(self).device_class;

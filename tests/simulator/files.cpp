@@ -50,8 +50,9 @@ EFI_STATUS read(EFI_FILE_PROTOCOL* self, UINTN* size, void* buffer) {
 
 EFI_STATUS get_info(EFI_FILE_PROTOCOL* self, const EFI_GUID* kind, UINTN* size, void* buffer) {
   if (const auto failure =
-          the_firmware().boot_call(printed("GetInfo %s %lu", name_of(kind).c_str(), *size)))
+          the_firmware().boot_call(printed("GetInfo %s %lu", name_of(kind).c_str(), *size))) {
     return failure;
+  }
   const simulated_file& file = *file_of(self).file;
   bytes info =
       little_endian(*size, 8) + little_endian(file.claimed_size.value_or(file.content.size()), 8);

@@ -129,8 +129,9 @@ void simulated_firmware::require(bool condition, const std::string& rule) {
 lines simulated_firmware::holdings() const {
   lines held(timers.size(), "event");
   held.insert(held.end(), open_files.size(), "file");
-  for (const auto& [start, block] : pages)
+  for (const auto& [start, block] : pages) {
     held.push_back(printed("pages %u %#lx", block.type, block.size));
+  }
   for (const auto& [pool, block] : pools) {
     const auto entry = std::ranges::find(tables, pool, &EFI_CONFIGURATION_TABLE::VendorTable);
     if (entry == tables.end()) {

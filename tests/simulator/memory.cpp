@@ -71,9 +71,10 @@ EFI_STATUS allocate_pages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, UINTN cou
                           EFI_PHYSICAL_ADDRESS* address) {
   simulated_firmware& firmware = the_firmware();
   const char* where = how == AllocateAddress ? "at" : "below";
-  if (const auto failure =
-          firmware.boot_call(printed("AllocatePages %u %lu %s %#lx", type, count, where, *address)))
+  if (const auto failure = firmware.boot_call(
+          printed("AllocatePages %u %lu %s %#lx", type, count, where, *address))) {
     return failure;
+  }
   firmware.require(count > 0, "an allocation is not empty");
   const std::optional<uint64_t> start = find_free(how, count, *address);
   if (!start) return how == AllocateAddress ? EFI_NOT_FOUND : EFI_OUT_OF_RESOURCES;
@@ -100,8 +101,9 @@ EFI_STATUS free_pages(EFI_PHYSICAL_ADDRESS start, UINTN count) {
   const uint64_t head = start - block_start;
   firmware.pages.erase(owner);
   if (head > 0) firmware.pages[block_start] = {head, block.type};
-  if (head + size < block.size)
+  if (head + size < block.size) {
     firmware.pages[start + size] = {block.size - head - size, block.type};
+  }
   const auto changed = firmware.changed_attributes.lower_bound(start);
   firmware.require(changed == firmware.changed_attributes.end() || changed->first >= start + size,
                    "pages go back with the attributes that they came with");
@@ -112,8 +114,9 @@ EFI_STATUS free_pages(EFI_PHYSICAL_ADDRESS start, UINTN count) {
 
 EFI_STATUS allocate_pool(EFI_MEMORY_TYPE type, UINTN size, void** buffer) {
   simulated_firmware& firmware = the_firmware();
-  if (const auto failure = firmware.boot_call(printed("AllocatePool %u %lu", type, size)))
+  if (const auto failure = firmware.boot_call(printed("AllocatePool %u %lu", type, size))) {
     return failure;
+  }
   if (size > largest_pool) return EFI_OUT_OF_RESOURCES;
   *buffer = firmware.new_pool(type, bytes(size, stale_byte));
   return EFI_SUCCESS;
@@ -148,8 +151,9 @@ EFI_STATUS get_memory_map(UINTN* size, EFI_MEMORY_DESCRIPTOR* buffer, UINTN* key
   simulated_firmware& firmware = the_firmware();
   if (const auto failure = firmware.boot_call(printed("GetMemoryMap %lu", *size))) return failure;
   bytes map;
-  for (const memory_region& region : current_map())
+  for (const memory_region& region : current_map()) {
     map += descriptor_for(region, firmware.descriptor_size);
+  }
   const bool fits = buffer != nullptr && map.size() <= *size;
   *size = map.size();
   if (fits || firmware.probe_tells_descriptor_size) {
@@ -193,8 +197,9 @@ void set_mem(void* destination, UINTN length, uint8_t value) {
 
 EFI_STATUS begin_attribute_call(const char* name, uint64_t start, uint64_t size, uint64_t mask) {
   if (const auto failure = the_firmware().boot_call(
-          printed("%sMemoryAttributes %#lx %#lx %#lx", name, start, size, mask)))
+          printed("%sMemoryAttributes %#lx %#lx %#lx", name, start, size, mask))) {
     return failure;
+  }
   return size == 0 || size % page != 0 ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
 }
 
@@ -208,8 +213,9 @@ EFI_STATUS get_attributes(EFI_MEMORY_ATTRIBUTE_PROTOCOL* /*self*/, uint64_t star
 template <bool set>
 EFI_STATUS change_attributes(EFI_MEMORY_ATTRIBUTE_PROTOCOL* /*self*/, uint64_t start, uint64_t size,
                              uint64_t mask) {
-  if (const auto failure = begin_attribute_call(set ? "Set" : "Clear", start, size, mask))
+  if (const auto failure = begin_attribute_call(set ? "Set" : "Clear", start, size, mask)) {
     return failure;
+  }
   simulated_firmware& firmware = the_firmware();
   for (uint64_t address = start; address < start + size; address += page) {
     const uint64_t attributes =

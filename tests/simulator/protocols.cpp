@@ -107,8 +107,9 @@ void simulated_firmware::add_table(const std::string& name, const bytes& content
 
 std::optional<bytes> simulated_firmware::table(const std::string& name) const {
   for (const EFI_CONFIGURATION_TABLE& entry : tables) {
-    if (name_of(&entry.VendorGuid) == name)
+    if (name_of(&entry.VendorGuid) == name) {
       return bytes_at(entry.VendorTable, pools.at(entry.VendorTable).size);
+    }
   }
   return std::nullopt;
 }

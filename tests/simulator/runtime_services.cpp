@@ -11,8 +11,10 @@ EFI_STATUS get_variable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* at
                         UINTN* size, void* data) {
   simulated_firmware& firmware = the_firmware();
   const std::string key = key_of(name, vendor);
-  if (const auto failure = firmware.runtime_call(printed("GetVariable %s %lu", key.c_str(), *size)))
+  if (const auto failure =
+          firmware.runtime_call(printed("GetVariable %s %lu", key.c_str(), *size))) {
     return failure;
+  }
   if (!firmware.variables.contains(key)) return EFI_NOT_FOUND;
   const simulated_variable& variable = firmware.variables.at(key);
   const bool fits = variable.value.size() <= *size;
@@ -26,8 +28,9 @@ EFI_STATUS get_variable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* at
 EFI_STATUS set_variable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size,
                         const void* data) {
   simulated_firmware& firmware = the_firmware();
-  if (const auto failure = firmware.runtime_call("SetVariable " + key_of(name, vendor)))
+  if (const auto failure = firmware.runtime_call("SetVariable " + key_of(name, vendor))) {
     return failure;
+  }
   firmware.require(attributes == 0 && size == 0 && data == nullptr, "variables are only deleted");
   return firmware.variables.erase(key_of(name, vendor)) == 1 ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
@@ -36,8 +39,9 @@ EFI_STATUS set_virtual_address_map(UINTN size, UINTN descriptor_size, uint32_t v
                                    EFI_MEMORY_DESCRIPTOR* map) {
   simulated_firmware& firmware = the_firmware();
   if (const auto failure = firmware.runtime_call(
-          printed("SetVirtualAddressMap %lu %lu %u", size, descriptor_size, version)))
+          printed("SetVirtualAddressMap %lu %lu %u", size, descriptor_size, version))) {
     return failure;
+  }
   firmware.require(firmware.exited, "the remap comes after the exit");
   firmware.virtual_map = bytes_at(map, size);
   return EFI_SUCCESS;

@@ -35,8 +35,9 @@ bytes log_header() {
 
 bytes log_event(const bytes& data, const std::vector<std::pair<uint16_t, size_t>>& digests) {
   bytes event = from_hex("09000000 06000000") + little_endian(digests.size(), 4);
-  for (const auto& [algorithm, size] : digests)
+  for (const auto& [algorithm, size] : digests) {
     event += little_endian(algorithm, 2) + bytes(size, 'd');
+  }
   return event + little_endian(data.size(), 4) + data;
 }
 

@@ -22,8 +22,9 @@ void take_lasting_tables(const simulated_firmware& firmware, lines& held) {
   take(held, "table memreserve 2");
   if (take(held, "table initrd 2")) {
     const uint64_t length = read_little_endian(firmware.table("initrd").value_or(""), 8, 8);
-    if (!take(held, printed("pages 2 %#lx", (length + 0xffff) & ~0xffffUL)))
+    if (!take(held, printed("pages 2 %#lx", (length + 0xffff) & ~0xffffUL))) {
       held.emplace_back("an initrd table without its pages");
+    }
   }
   if (!firmware.calls_starting_with({"ExitBootServices"}).empty()) take(held, "table memory-map 9");
 }
@@ -40,12 +41,14 @@ void take_what_the_kernel_inherits(const simulated_firmware& firmware, lines& he
 
 void check_entry(const simulated_firmware& firmware, const kernel_entry& entry, const bytes& kernel,
                  lines& faults) {
-  if (bytes_at(entry.address, kernel.size()) != kernel)
+  if (bytes_at(entry.address, kernel.size()) != kernel) {
     faults.emplace_back("the kernel is damaged");
+  }
   if ((entry.x[1] | entry.x[2] | entry.x[3]) != 0) faults.emplace_back("x1 to x3 are not zero");
   const bytes map = firmware.table("memory-map").value_or(bytes(40, '\0'));
-  if (read_little_endian(map, 24, 8) != firmware.map_key)
+  if (read_little_endian(map, 24, 8) != firmware.map_key) {
     faults.emplace_back("the published map is not the final one");
+  }
   if (tree_property(pointer_at(entry.x[0]), "/chosen", "kelvo,uefi-mmap-size") !=
       big_endian(read_little_endian(map, 0, 8), 4)) {
     faults.emplace_back("the tree does not describe the published map");
