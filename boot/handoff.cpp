@@ -10,8 +10,8 @@
 #include "support/log.h"
 #include "support/pages.h"
 
-// Each function from build_device_tree_and_boot upward acquires one thing, calls the next, and
-// releases the thing if that call comes back, which it does only on failure.
+// Each boot_with_ function acquires one thing, calls the function above it, and releases the thing
+// if that call comes back, which it does only on failure.
 
 namespace {
 

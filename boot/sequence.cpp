@@ -3,7 +3,7 @@
 #include "boot/handoff.h"
 #include "boot/initrd.h"
 #include "boot/memreserve.h"
-#include "boot/runtime_remap.h"
+#include "boot/remap_decision.h"
 #include "platform/event_log.h"
 #include "platform/framebuffer_table.h"
 #include "platform/graphics_output.h"

@@ -17,9 +17,14 @@ booted_machine::booted_machine(const machine_setup& setup,
     : virtual_machine(with_image(setup)) {
   if (interact) interact(*this);
   await_power_off();
-  tree = number_after(console().find("probe x0") != std::string::npos ? "probe x0" : "x0 to x3");
-  write_whole_file(folder / "tree", read(tree, read_big_endian(read(tree + 4, 4))));
-  system_table = chosen_number("kelvo,uefi-system-table", 8);
+  try {
+    tree = number_after(console().find("probe x0") != std::string::npos ? "probe x0" : "x0 to x3");
+    write_whole_file(folder / "tree", read(tree, read_big_endian(read(tree + 4, 4))));
+    system_table = chosen_number("kelvo,uefi-system-table", 8);
+  } catch (const std::exception& problem) {
+    // No destructor runs after a failed constructor, so the console travels with the failure.
+    throw std::runtime_error(problem.what() + ("\nThe console:\n" + console()));
+  }
 }
 
 booted_machine::~booted_machine() {

@@ -88,7 +88,6 @@ TEST_P(handoff, a_tree_file_replaces_the_firmwares_tree) {
               testing::Not(HasSubstr("memreserve")));
 }
 
-// With "nokaslr" the good image is given the pages that the failed ones returned.
 TEST_P(handoff, after_two_failed_boots_the_same_machine_boots_a_good_image) {
   bytes damaged = packed(probe_kernel());
   damaged[read_little_endian(damaged, 8, 4) + read_little_endian(damaged, 12, 4) - 1] ^= 1;

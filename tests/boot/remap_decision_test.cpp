@@ -1,13 +1,13 @@
-#include "boot/runtime_remap.h"
+#include "boot/remap_decision.h"
 
 #include "boot_options.h"
 #include "tests/simulator/fixture.h"
 
 namespace {
 
-using runtime_remap = simulated;
+using remap_decision = simulated;
 
-TEST_F(runtime_remap, is_kept_only_on_a_recognised_processor) {
+TEST_F(remap_decision, is_kept_only_on_a_recognised_processor) {
   const struct {
     uint32_t id;
     const char* version;
@@ -33,7 +33,7 @@ TEST_F(runtime_remap, is_kept_only_on_a_recognised_processor) {
   }
 }
 
-TEST_F(runtime_remap, is_skipped_when_the_firmware_disowns_it_and_is_never_switched_back_on) {
+TEST_F(remap_decision, is_skipped_when_the_firmware_disowns_it_and_is_never_switched_back_on) {
   honour_runtime_properties();
   firmware.add_table("rt-properties", from_hex("0100 0800 80000000"));
   honour_runtime_properties();

@@ -1,4 +1,4 @@
-#include "boot/runtime_remap.h"
+#include "boot/remap_decision.h"
 
 #include "boot_options.h"
 #include "efi/runtime_services.h"
