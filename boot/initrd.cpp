@@ -94,11 +94,8 @@ EFI_STATUS publish_initrd(const loaded_initrd& initrd, initrd_table** published)
   EFI_STATUS status = allocate_pool(EfiLoaderData, sizeof *table, table);
   if (status != EFI_SUCCESS) return status;
   *table = {.address = initrd.pages.address, .length = initrd.length};
-  status = install_configuration_table(KELVO_EFI_INITRD_MEDIA_GUID, table);
-  if (status != EFI_SUCCESS) {
-    free_pool(table);
-    return status;
-  }
+  status = install_or_free_table(KELVO_EFI_INITRD_MEDIA_GUID, table);
+  if (status != EFI_SUCCESS) return status;
   if (published != nullptr) *published = table;
   return EFI_SUCCESS;
 }

@@ -95,5 +95,5 @@ void publish_tpm_event_log() {
     log_message(LEVEL_ERROR "ERROR: Unable to allocate memory for event log\n");
     return;
   }
-  if (install_configuration_table(tpm_event_log_table_guid, table) != EFI_SUCCESS) free_pool(table);
+  (void)install_or_free_table(tpm_event_log_table_guid, table);
 }

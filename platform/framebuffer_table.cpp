@@ -32,9 +32,8 @@ framebuffer_info_table* create_framebuffer_info_table() {
   framebuffer_info_table* table = nullptr;
   if (allocate_pool(EfiACPIReclaimMemory, sizeof *table, table) != EFI_SUCCESS) return nullptr;
   fill_memory(table, 0, sizeof *table);
-  if (install_configuration_table(framebuffer_info_table_guid, table) == EFI_SUCCESS) return table;
-  free_pool(table);
-  return nullptr;
+  if (install_or_free_table(framebuffer_info_table_guid, table) != EFI_SUCCESS) return nullptr;
+  return table;
 }
 
 framebuffer_info_table* obtain_framebuffer_info_table() { return create_framebuffer_info_table(); }

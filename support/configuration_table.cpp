@@ -16,6 +16,12 @@ EFI_STATUS install_configuration_table(const EFI_GUID& guid, void* table) {
   return boot_services().InstallConfigurationTable(&guid, table);
 }
 
+EFI_STATUS install_or_free_table(const EFI_GUID& guid, void* table) {
+  const EFI_STATUS status = install_configuration_table(guid, table);
+  if (status != EFI_SUCCESS) free_pool(table);
+  return status;
+}
+
 void discard_configuration_table(const EFI_GUID& guid, void* table) {
   (void)install_configuration_table(guid, nullptr);
   free_pool(table);

@@ -22,6 +22,10 @@ token_bounds scan_token(char* token, bool in_quotes) {
   return {.equals = equals, .end = cursor};
 }
 
+bool item_equals(const char* list, const char* word) {
+  return skip_prefix(list, word) && at_item_end(list);
+}
+
 }  // namespace
 
 char* skip_whitespace(char* text) {
@@ -50,10 +54,6 @@ char* split_next_param(char* text, const char*& parameter, const char*& value) {
 const char* next_list_item(const char* list) {
   while (!at_item_end(list)) ++list;
   return *list == ',' ? list + 1 : list;
-}
-
-bool item_equals(const char* list, const char* word) {
-  return skip_prefix(list, word) && at_item_end(list);
 }
 
 bool list_has_item(const char* list, const char* word) {

@@ -16,8 +16,5 @@ const char* next_list_item(const char* list);
 // Whether an item of a comma-separated list ends here.
 inline bool at_item_end(const char* cursor) { return *cursor == '\0' || *cursor == ','; }
 
-// Whether the item at the start of a comma-separated list equals `word`.
-bool item_equals(const char* list, const char* word);
-
-// Whether any item does.
+// Whether one whole item of a comma-separated list equals `word`.
 bool list_has_item(const char* list, const char* word);

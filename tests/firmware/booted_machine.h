@@ -9,6 +9,11 @@
 
 using testing::HasSubstr;
 
+// UEFI's memory types.
+inline constexpr uint32_t loader_code = 1;
+inline constexpr uint32_t loader_data = 2;
+inline constexpr uint32_t acpi_reclaim = 9;
+
 struct map_region {
   uint32_t type;
   uint64_t start;

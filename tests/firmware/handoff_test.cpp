@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr uint32_t loader_code = 1;
-constexpr uint32_t loader_data = 2;
-constexpr uint32_t acpi_reclaim = 9;
-
 bytes probe_kernel() { return read_whole_file(BUILD_FOLDER "/tests/guest/probe_kernel.bin"); }
 
 bytes file_tree() {

@@ -7,7 +7,7 @@ void expect_initrd(const booted_machine& machine, const bytes& expected) {
   ASSERT_NE(table, 0);
   ASSERT_EQ(machine.read_word(table + 8), expected.size());
   EXPECT_TRUE(machine.read(machine.read_word(table), expected.size()) == expected);
-  EXPECT_EQ(machine.memory_type(machine.read_word(table), expected.size()), 2);
+  EXPECT_EQ(machine.memory_type(machine.read_word(table), expected.size()), loader_data);
 }
 
 ON_EVERY_FIRMWARE(initrd);

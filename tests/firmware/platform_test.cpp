@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t acpi_reclaim = 9;
-
 ON_EVERY_FIRMWARE(platform);
 ON_EDK2(edk2_platform);
 
